@@ -103,9 +103,12 @@ private slots:
         QTest::addColumn<QString>("user");
         QTest::addColumn<QString>("folder");
         const QString ftp = QStringLiteral("ftp://127.0.0.1:%1").arg(ftpPort_);
-        QTest::newRow("ftp, credentials in settings") << ftp + "/live/" << "klub" << "ftp/live";
+        QTest::newRow("ftp, credentials in settings") << ftp + "/live/"
+                                                      << "klub"
+                                                      << "ftp/live";
         QTest::newRow("ftp, credentials in the URL, new folder")
-            << QStringLiteral("ftp://klub:heslo@127.0.0.1:%1/live/novy").arg(ftpPort_) << "" << "ftp/live/novy";
+            << QStringLiteral("ftp://klub:heslo@127.0.0.1:%1/live/novy").arg(ftpPort_) << ""
+            << "ftp/live/novy";
         QTest::newRow("http PUT") << QStringLiteral("http://127.0.0.1:%1/vysledky/").arg(httpPort_) << ""
                                   << "http/vysledky";
     }
@@ -119,7 +122,8 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 15000);
         QCOMPARE(finished.at(0).at(0).toString(), QString());
         QCOMPARE(readFile(root_.filePath(folder + "/match.json")), QByteArray(R"({"version":1})"));
-        QCOMPARE(readFile(root_.filePath(folder + "/index.html")), QByteArray("<!doctype html><p>Utkání</p>"));
+        QCOMPARE(readFile(root_.filePath(folder + "/index.html")),
+                 QByteArray("<!doctype html><p>Utkání</p>"));
 
         // The next period replaces both.
         QVERIFY(publisher.upload(buffer(R"({"version":1,"n":2})"), buffer("<p>2</p>")));
@@ -130,10 +134,12 @@ private slots:
     void aFailureIsReportedAndTheNextUploadRuns_data() {
         QTest::addColumn<QString>("url");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("nobody listens") << QStringLiteral("ftp://127.0.0.1:%1/").arg(freePort()) << "match.json";
-        QTest::newRow("wrong password") << QStringLiteral("ftp://klub:spatne@127.0.0.1:%1/live/").arg(ftpPort_)
-                                        << "match.json";
-        QTest::newRow("PUT refused") << QStringLiteral("http://127.0.0.1:%1/locked/").arg(httpPort_) << "HTTP 403";
+        QTest::newRow("nobody listens")
+            << QStringLiteral("ftp://127.0.0.1:%1/").arg(freePort()) << "match.json";
+        QTest::newRow("wrong password")
+            << QStringLiteral("ftp://klub:spatne@127.0.0.1:%1/live/").arg(ftpPort_) << "match.json";
+        QTest::newRow("PUT refused") << QStringLiteral("http://127.0.0.1:%1/locked/").arg(httpPort_)
+                                     << "HTTP 403";
         QTest::newRow("no such scheme") << QStringLiteral("file:///tmp/") << "match.json";
     }
     void aFailureIsReportedAndTheNextUploadRuns() {
@@ -153,8 +159,8 @@ private slots:
     void aHangingServerHoldsUpNeitherTheWindowsNorTheEnd() {
         QTcpServer hanging; // accepts (in the kernel's queue) and never says a word
         QVERIFY(hanging.listen(QHostAddress(QStringLiteral("127.0.0.1")), 0));
-        auto publisher = std::make_unique<WebPublisher>(
-            PublishTarget{QStringLiteral("ftp://127.0.0.1:%1/").arg(hanging.serverPort()).toStdString(), "", ""});
+        auto publisher = std::make_unique<WebPublisher>(PublishTarget{
+            QStringLiteral("ftp://127.0.0.1:%1/").arg(hanging.serverPort()).toStdString(), "", ""});
         QVERIFY(publisher->upload(buffer("{}"), buffer("<p></p>")));
         QTRY_VERIFY(hanging.hasPendingConnections() || hanging.waitForNewConnection(100));
 
