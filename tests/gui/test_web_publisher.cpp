@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -120,7 +121,8 @@ private slots:
         QFETCH(QString, url);
         QFETCH(QString, user);
         QFETCH(QString, folder);
-        WebPublisher publisher({url.toStdString(), user.toStdString(), user.isEmpty() ? "" : "heslo"});
+        // The test server speaks plain FTP only: the operator has allowed a clear-text password.
+        WebPublisher publisher({url.toStdString(), user.toStdString(), user.isEmpty() ? "" : "heslo", true});
         QSignalSpy finished(&publisher, &WebPublisher::finished);
         QVERIFY(publisher.upload(buffer(R"({"version":1})"), buffer("<!doctype html><p>Utkání</p>")));
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 15000);
@@ -149,7 +151,7 @@ private slots:
     void aFailureIsReportedAndTheNextUploadRuns() {
         QFETCH(QString, url);
         QFETCH(QString, reason);
-        WebPublisher publisher({url.toStdString(), "", ""});
+        WebPublisher publisher({url.toStdString(), "", "", true});
         QSignalSpy finished(&publisher, &WebPublisher::finished);
         QVERIFY(publisher.upload(buffer("{}"), buffer("<p></p>")));
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 15000);
@@ -158,6 +160,59 @@ private slots:
         QVERIFY(!publisher.busy());
         QVERIFY(publisher.upload(buffer("{}"), buffer("<p></p>"))); // retried next period
         QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, 15000);
+    }
+
+    // A password in clear text goes nowhere unless the operator allowed it;
+    // the server sees not even the connection's first byte.
+    void aClearTextPasswordIsRefused_data() {
+        QTest::addColumn<QString>("url");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<QString>("secure");
+        QTest::newRow("ftp, password in the settings")
+            << QStringLiteral("ftp://127.0.0.1:%1/live/odmitnuto/").arg(ftpPort_) << "klub"
+            << "ftp/live/odmitnuto"
+            << "ftps:// nebo sftp://";
+        QTest::newRow("ftp, password in the URL")
+            << QStringLiteral("FTP://klub:heslo@127.0.0.1:%1/live/odmitnuto/").arg(ftpPort_) << ""
+            << "ftp/live/odmitnuto"
+            << "ftps:// nebo sftp://";
+        QTest::newRow("http, password in the settings")
+            << QStringLiteral("http://127.0.0.1:%1/odmitnuto/").arg(httpPort_) << "klub"
+            << "http/odmitnuto"
+            << "https://";
+        QTest::newRow("no scheme, taken as http")
+            << QStringLiteral("klub:heslo@127.0.0.1:%1/odmitnuto/").arg(httpPort_) << ""
+            << "http/odmitnuto"
+            << "https://";
+    }
+    void aClearTextPasswordIsRefused() {
+        QFETCH(QString, url);
+        QFETCH(QString, user);
+        QFETCH(QString, folder);
+        QFETCH(QString, secure);
+        const PublishTarget target{url.toStdString(), user.toStdString(), user.isEmpty() ? "" : "heslo"};
+        WebPublisher publisher(target);
+        QSignalSpy finished(&publisher, &WebPublisher::finished);
+        QVERIFY(publisher.upload(buffer("{}"), buffer("<p></p>")));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, 15000);
+        const QString error = finished.at(0).at(0).toString();
+        QVERIFY2(error.contains(QStringLiteral("nešifrovaně")) && error.contains(secure) &&
+                     error.contains(QStringLiteral("[Web] PublishInsecure=1")),
+                 qPrintable(error));
+        QVERIFY(!QFileInfo::exists(root_.filePath(folder)));
+
+        PublishTarget allowed = target;
+        allowed.allowInsecure = true;
+        QCOMPARE(WebPublisher::refusal(allowed), std::string());
+    }
+
+    void encryptedLinksAndNoPasswordAreNotRefused() {
+        for (const char* url : {"ftps://h/live/", "sftp://h/live/", "https://h/live/"})
+            QCOMPARE(WebPublisher::refusal({url, "klub", "heslo"}), std::string());
+        QCOMPARE(WebPublisher::refusal({"sftp://klub:heslo@h/live/", "", ""}), std::string());
+        QCOMPARE(WebPublisher::refusal({"ftp://h/live/", "anonymous", ""}), std::string());
+        QCOMPARE(WebPublisher::refusal({"http://10.0.0.5/live/", "", ""}), std::string());
     }
 
     void aHangingServerHoldsUpNeitherTheWindowsNorTheEnd() {
